@@ -9,6 +9,8 @@
 //   sqlite:/path/records.sqlite  that file (an absolute path; on Windows sqlite:C:/...)
 //   postgresql://user[:password]@host[:port]/database
 //   postgresql://user@/database?host=/run/zu42   a Unix socket folder, as libpq writes it
+//   postgresql://user@host/database?sslmode=require   encrypted (sslmode as libpq takes it:
+//                                disable, allow, prefer, require, verify-ca, verify-full)
 //
 // The PostgreSQL form is the URI libpq and psql take, so the same text can be tried with psql.
 // User, password and folder are percent-encoded where they hold reserved characters.
@@ -23,6 +25,7 @@ struct RecordStoreSettings
     QString database;
     QString user;
     QString password;
+    QString sslMode;       // empty: libpq's default
 
     // The embedded database file in the application data folder.
     // Where the records of this PC live unless the settings name another store.
@@ -39,4 +42,7 @@ struct RecordStoreSettings
     QString toString() const;
     // For messages and logs: the same without the password.
     QString displayString() const;
+    // What the PostgreSQL driver takes besides host, port, database, user and password, each
+    // after a ';' as QSqlDatabase::setConnectOptions() joins them; empty for none.
+    QString driverOptions() const;
 };
